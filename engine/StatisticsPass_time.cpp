@@ -1,0 +1,115 @@
+#include <algorithm>
+#include <array>
+
+#include "core/CommonUtils_u.h"
+#include "core/SafeFormat_u.h"
+#include "engine/ELogConvert.h"
+#include "engine/StatisticsPass_group.h"
+
+namespace brindle::statpass {
+
+namespace {
+
+// The widest span the log readers can produce (years 1900 to 9999); anything wider comes
+// from broken records and would only make useless daily charts.
+const std::int64_t kMaxDaySpan = EncodeDate(9999, 12, 31) - EncodeDate(1900, 1, 1) + 1;
+
+// Visit lengths in seconds below which each band ends (bands 1..10; 11 is the rest).
+constexpr std::array<std::int32_t, 10> kLengthBandEnds = {60, 300, 600, 1200, 1800, 2700, 3600, 5400, 7200, 10800};
+
+int LengthBand(std::int32_t seconds) {
+    for (std::size_t i = 0; i < kLengthBandEnds.size(); ++i)
+        if (seconds < kLengthBandEnds[i]) return static_cast<int>(i) + 1;
+    return static_cast<int>(kLengthBandEnds.size()) + 1;
+}
+
+}  // namespace
+
+void TStatisticsPass::SumSummary(TLane& lane) {
+    if (In.AlwaysSort) {
+        TRecView& records = lane.Records();
+        records.SortBy(TRecKey::Visit, 1);
+        std::int32_t previous = 0;
+        for (std::size_t pos = 0; pos < records.Count(); ++pos) {
+            const TRecLog& rec = records.Get(pos);
+            const bool newVisit = rec.VisitId != previous;
+            AddHit(S.Summary, rec, kTimeRule, pos == 0 || newVisit);
+            if (newVisit) VisitLengths.push_back(rec.VisitDuration);
+            previous = rec.VisitId;
+        }
+        return;
+    }
+    // The same in stored order: a visit counts at its first hit stored, which the walk in
+    // visit order meets first; only a visit 0 that is the lowest id present gave no length
+    // there. The lengths are only counted, so their order does not matter.
+    TVisitMap& visits = lane.Visits();
+    visits.Reset();
+    visits.StartGroup();
+    const TLstRecLog& records = In.Records;
+    for (std::size_t i = 0; i < records.Count(); ++i) {
+        const TRecLog& rec = records.Stored(i);
+        const bool newVisit = visits.FirstInGroup(rec.VisitId);
+        AddHit(S.Summary, rec, kTimeRule, newVisit);
+        if (newVisit && (rec.VisitId != 0 || LowestVisit < 0)) VisitLengths.push_back(rec.VisitDuration);
+    }
+}
+
+void TStatisticsPass::FindTimeRange(TLane& lane) {
+    TRecView& records = lane.Records();
+    records.SortBy(TRecKey::Time, 1);
+    if (records.Empty()) return;
+    const TRecLog& first = records.Get(0);
+    const TRecLog& last = records.Get(records.Count() - 1);
+    S.FirstHitTime = first.Time;
+    S.FirstDay = first.DayNo;
+    S.LastHitTime = last.Time;
+    S.LastDay = last.DayNo;
+    if (S.FirstDay == 0 || S.LastDay == 0) return;
+    const std::int64_t span = static_cast<std::int64_t>(S.LastDay) - S.FirstDay + 1;
+    // The counts are sparse, so memory does not grow with the span; only a saved document
+    // does, where every row with daily counts takes four bytes per day.
+    const bool tooLarge = In.PerDayDocumentLimit != 0 && EstimatePerDayBytes(In, span) > In.PerDayDocumentLimit;
+    if (span > kMaxDaySpan || tooLarge)
+        throw ELogConvert(SafeFormat("The hits run from %s to %s: too many days for the daily statistics.",
+                                     {FormatDateText(S.FirstHitTime), FormatDateText(S.LastHitTime)}));
+    S.DaySpan = static_cast<std::int32_t>(span);
+}
+
+// Step 3 left the records in time order, which groups days and months as well. The
+// walk also fills the hour, weekday and day-of-month rows for their own steps.
+void TStatisticsPass::ByDay(TLane& lane) {
+    Clock = std::make_unique<TClockTables>(lane.Visits().Size());
+    Walk(
+        lane.Records(), lane.Visits(), 0, lane.Records().Count(), kTimeRule, [](const TRecLog& r) { return r.DayNo; },
+        [&](const TRecLog& rec, TRecStat&& row) {
+            row.Key = StartOfDay(rec.DayNo);
+            return Append(S.StatByDay, std::move(row));
+        },
+        [&](const TRecLog& rec, TRecStat&) { Clock->Add(rec, lane.Visits().Slot(rec.VisitId)); });
+}
+
+void TStatisticsPass::ByMonth(TLane& lane) {
+    Walk(lane, kTimeRule, [](const TRecLog& r) { return r.MonthKey(); },
+         [&](const TRecLog& rec, TRecStat&& row) {
+             row.Key = StartOfDay(rec.MonthStart());
+             return Append(S.StatByMon, std::move(row));
+         });
+}
+
+void TStatisticsPass::ByHour(TLane&) { S.StatByHod = Clock->Hod; }
+void TStatisticsPass::ByWeekday(TLane&) { S.StatByDow = Clock->Dow; }
+void TStatisticsPass::ByDayOfMonth(TLane&) {
+    S.StatByDom = Clock->Dom;
+    Clock.reset();
+}
+
+void TStatisticsPass::ByVisitLength(TLane&) {
+    TRecStat visit;
+    visit.Hits = 1;
+    visit.Visits = 1;
+    for (const std::int32_t length : VisitLengths)
+        TStatistics::MergeStat(S.StatByLenVisit[LengthBand(length)], visit, 0);
+    VisitLengths = std::vector<std::int32_t>();
+}
+
+}  // namespace brindle::statpass
