@@ -150,6 +150,7 @@ void TRecOrder::SortUnreleased(const TRecStore& items, const TURIParts& parts, T
             return SortByKey(items, flag, [](const TRecLog& r) { return UnsignedKey(r.DayOfWeek()); });
         case TRecKey::Kind: return SortByKey(items, flag, [](const TRecLog& r) { return UnsignedKey(r.Kind); });
         case TRecKey::Hour: return SortByKey(items, flag, [](const TRecLog& r) { return UnsignedKey(r.Hour()); });
+        case TRecKey::DayNumber: return SortByKey(items, flag, [](const TRecLog& r) { return SignedKey(r.DayNo()); });
         case TRecKey::OS: return SortByKey(items, flag, [](const TRecLog& r) { return SignedKey(r.OSIdx); });
         case TRecKey::Referrer:
             return SortByKey(items, flag, [](const TRecLog& r) { return SignedKey(r.ReferrerIdx); });

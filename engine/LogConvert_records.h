@@ -22,6 +22,7 @@ enum class TRecKey : std::uint8_t {
     OS,
     Referrer,
     Time,
+    DayNumber,  // the day itself (DayNo); Day is the day of the month
     Path,
     Extension,
     Month,

@@ -279,6 +279,8 @@ private:
     enum class TDedup { Sort, None, Visit, KeyAndVisit };
     TDedup ChooseDedup(const TWalkRule& rule, TRecKey key) const;
     bool VisitsStayOnOneHost() const;
+    // Every hit of a visit carries the same length, as the visit cut leaves them.
+    bool VisitsKeepOneLength() const;
     // Groups in one pass in stored order when the keys and visits allow; false when not.
     template <class KeyOf, class FirstHit, class EachHit>
     bool GroupInStoredOrder(TLane& lane, const TWalkRule& rule, TRecKey key, KeyOf keyOf, FirstHit firstHit,

@@ -91,6 +91,19 @@ TStatisticsPass::TDedup TStatisticsPass::ChooseDedup(const TWalkRule& rule, TRec
     return TDedup::Sort;
 }
 
+// A visit's length then comes out the same at whichever of its hits a walk meets first.
+bool TStatisticsPass::VisitsKeepOneLength() const {
+    if (In.Records.Empty()) return true;
+    constexpr std::int64_t kUnseen = std::numeric_limits<std::int64_t>::min();
+    std::vector<std::int64_t> lengthOfVisit(static_cast<std::size_t>(HighestVisit - LowestVisit + 1), kUnseen);
+    for (const TRecLog& rec : In.Records) {
+        std::int64_t& length = lengthOfVisit[static_cast<std::size_t>(rec.VisitId - LowestVisit)];
+        if (length != kUnseen && length != rec.VisitDuration) return false;
+        length = rec.VisitDuration;
+    }
+    return true;
+}
+
 bool TStatisticsPass::VisitsStayOnOneHost() const {
     std::vector<std::int32_t> hostOfVisit(static_cast<std::size_t>(HighestVisit - LowestVisit + 1), -1);
     const TLstRecLog& records = In.Records;

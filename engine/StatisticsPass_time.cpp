@@ -116,10 +116,16 @@ void TStatisticsPass::FindTimeRange(TLane& lane) {
     S.DaySpan = static_cast<std::int32_t>(span);
 }
 
-// Step 3 left the records in time order, which groups days and months as well. The
-// walk also fills the hour, weekday and day-of-month rows for their own steps.
+// Grouped by day, which groups months as well. A visit counts at the first of its hits
+// the walk meets; where every hit of a visit carries the visit's length, as the visit cut
+// leaves them, nothing the rows add up depends on the order within a day, and the records
+// are sorted by day number alone: a few hundred buckets counted, where a time sort of a log
+// written out of order takes four radix passes, and a day's hits then lie mostly side by
+// side in storage. The walk also fills the hour, weekday and day-of-month rows for their
+// own steps.
 void TStatisticsPass::ByDay(TLane& lane) {
-    lane.Records().SortBy(TRecKey::Time, 1);
+    const bool anyOrderInADay = !In.AlwaysSort && VisitsKeepOneLength();
+    lane.Records().SortBy(anyOrderInADay ? TRecKey::DayNumber : TRecKey::Time, 1);
     Clock = std::make_unique<TClockTables>(lane.Visits().Size());
     Walk(
         lane.Records(), lane.Visits(), 0, lane.Records().Count(), kTimeRule, [](const TRecLog& r) { return r.DayNo(); },

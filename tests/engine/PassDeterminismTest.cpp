@@ -52,6 +52,7 @@ struct TShape {
     std::uint32_t Seed = 1;
     int Visits = 1000;
     bool VisitsChangeHost = false;  // some visits go on under another host
+    bool VisitsChangeLength = true;  // some hits of a visit carry another length
     std::vector<std::int32_t> OddIds{};  // visit ids some hits get instead of their own
     bool WideKeys = false;  // statuses below 0, referrer indices far beyond the table
 };
@@ -223,7 +224,10 @@ void TPassData::Generate(const TShape& shape) {
             rec.VisitId = visit;
             if (!shape.OddIds.empty() && chance(2))
                 rec.VisitId = shape.OddIds[static_cast<std::size_t>(any(0, static_cast<int>(shape.OddIds.size()) - 1))];
-            rec.VisitDuration = chance(97) ? length : any(0, 4000);
+            if (shape.VisitsChangeLength)
+                rec.VisitDuration = chance(97) ? length : any(0, 4000);
+            else  // as the visit cut leaves them
+                rec.VisitDuration = rec.VisitId == visit ? length : 17 * (rec.VisitId + 2);
             rec.IsEntry = h == 0;
             rec.IsExit = h == count - 1;
             hits.push_back(rec);
@@ -266,6 +270,8 @@ TEST(PassDeterminism, EveryWayGivesTheSortedWalksResult) {
         {.Seed = 12, .Visits = 1500, .VisitsChangeHost = true, .OddIds = {-1, 0, 1507}},
         // Visit 0 as the lowest id.
         {.Seed = 13, .Visits = 1500, .OddIds = {0, 1600}, .WideKeys = true},
+        // Every hit of a visit with the visit's length, as the visit cut leaves them.
+        {.Seed = 14, .Visits = 3000, .VisitsChangeLength = false, .OddIds = {0, 3100}},
     };
     for (const TShape& shape : shapes) {
         TPassData data(shape);
@@ -352,6 +358,7 @@ TEST(PassDeterminism, SortsKeepStoredOrderAmongEqualKeys) {
         {TRecKey::Visit, [](const TRecLog& r) -> std::int64_t { return r.VisitId; }},
         {TRecKey::Kind, [](const TRecLog& r) -> std::int64_t { return r.Kind; }},
         {TRecKey::Day, [](const TRecLog& r) -> std::int64_t { return r.Day(); }},
+        {TRecKey::DayNumber, [](const TRecLog& r) -> std::int64_t { return r.DayNo(); }},
         {TRecKey::Browser, [](const TRecLog& r) -> std::int64_t { return r.BrowserIdx; }},
     };
     std::mt19937 rng(5);
@@ -362,7 +369,8 @@ TEST(PassDeterminism, SortsKeepStoredOrderAmongEqualKeys) {
         r.HostIdx = any(0, 60);  // counted into buckets
         r.ReferrerIdx = any(-5, 1 << 30);  // radix sorted
         r.Status = i < 15000 ? 200 : any(100, 599);  // long runs
-        r.Time = i < 20000 ? 1000 + i / 3 : any(0, 5000);  // in order for a long while
+        // In order for a long while, then anywhere in a few weeks.
+        r.Time = i < 20000 ? 1000 + i / 3 * 37 : any(0, 1000) * 3000;
         r.VisitId = any(-1, 3);
         r.Kind = static_cast<std::uint8_t>(any(0, 5));
         // In order but for a few steps back.
