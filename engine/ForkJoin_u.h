@@ -8,16 +8,20 @@
 #include <thread>
 #include <vector>
 
+#include "engine/VectorState_u.h"
+
 namespace brindle {
 
 // Runs Task(0) .. Task(Count - 1): task 0 on the calling thread, each other one on a thread
 // of its own. A task whose thread cannot be started runs on the calling thread after task 0,
-// so a task must never wait for a higher-numbered one.
+// so a task must never wait for a higher-numbered one. Every task starts with the upper
+// vector state clear, whatever the calling thread left there.
 inline void ForkJoin(std::size_t count, const std::function<void(std::size_t)>& task) {
     if (count == 0) return;
     std::vector<std::exception_ptr> errors(count);
     const auto guarded = [&](std::size_t i) {
         try {
+            ClearUpperVectorState();
             task(i);
         } catch (...) {
             errors[i] = std::current_exception();

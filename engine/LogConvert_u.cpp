@@ -10,6 +10,7 @@
 #include "core/SafeFormat_u.h"
 #include "engine/ELogConvert.h"
 #include "engine/StatisticsPass_u.h"
+#include "engine/VectorState_u.h"
 
 namespace brindle {
 
@@ -76,12 +77,18 @@ TLogConvert::TLogConvert() {
     Parser.OnStatus = [this](int value, const std::string& text) { DoStatus(value, text); };
 }
 
+// The window's code behind a callback may leave the upper vector state in use, which would
+// slow down the engine's work on this thread from there on.
 void TLogConvert::DoProgress(int value, const std::string& text) const {
-    if (OnProgress) OnProgress(this, value, text);
+    if (!OnProgress) return;
+    OnProgress(this, value, text);
+    ClearUpperVectorState();
 }
 
 void TLogConvert::DoStatus(int value, const std::string& text) const {
-    if (OnStatus) OnStatus(this, value, text);
+    if (!OnStatus) return;
+    OnStatus(this, value, text);
+    ClearUpperVectorState();
 }
 
 void TLogConvert::Cancel() {
@@ -130,6 +137,7 @@ void TLogConvert::BeginAnalysis(const TProfile& profile, const TOptions& options
 
 bool TLogConvert::Analyze(const TProfile& profile, const std::string& workFolder, const std::string& dnsCacheFile,
                           const std::string& cityDbPath, const TOptions& options) {
+    ClearUpperVectorState();
     Cancelled = false;
     BeginAnalysis(profile, options);
     DNSBusy = false;
