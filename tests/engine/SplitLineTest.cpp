@@ -132,7 +132,7 @@ TEST(SplitLine, AgreesWithReferenceOnRandomLines) {
     std::mt19937 rng(77);
     const std::string alphabet = "aaaaaaab  \"[]\t";
     for (int round = 0; round < 5000; ++round) {
-        std::string line(std::uniform_int_distribution<int>(0, 120)(rng), 'a');
+        std::string line(std::uniform_int_distribution<int>(0, 200)(rng), 'a');
         for (char& c : line) c = alphabet[std::uniform_int_distribution<std::size_t>(0, alphabet.size() - 1)(rng)];
         ASSERT_EQ(Split(line), ReferenceSplit(line)) << line;
     }
