@@ -2,6 +2,7 @@
 
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/LogConvert_split.h"
@@ -130,10 +131,13 @@ std::vector<std::string> ReferenceSplit(const std::string& line) {
 
 TEST(SplitLine, AgreesWithReferenceOnRandomLines) {
     std::mt19937 rng(77);
-    const std::string alphabet = "aaaaaaab  \"[]\t";
-    for (int round = 0; round < 5000; ++round) {
-        std::string line(std::uniform_int_distribution<int>(0, 200)(rng), 'a');
-        for (char& c : line) c = alphabet[std::uniform_int_distribution<std::size_t>(0, alphabet.size() - 1)(rng)];
-        ASSERT_EQ(Split(line), ReferenceSplit(line)) << line;
+    // Lines of several 64-byte blocks, with and without tabs, and with few special bytes.
+    for (const std::string_view alphabet :
+         {"aaaaaaab  \"[]\t", "aaaaaaaaaaaab  \"[]", "aaaaaaaaaaaaaaaaaaaaaaab \"[]\t"}) {
+        for (int round = 0; round < 5000; ++round) {
+            std::string line(std::uniform_int_distribution<int>(0, 300)(rng), 'a');
+            for (char& c : line) c = alphabet[std::uniform_int_distribution<std::size_t>(0, alphabet.size() - 1)(rng)];
+            ASSERT_EQ(Split(line), ReferenceSplit(line)) << line;
+        }
     }
 }
