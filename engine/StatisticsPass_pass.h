@@ -278,6 +278,8 @@ private:
     // How a group tells that a hit's visit is new to it.
     enum class TDedup { Sort, None, Visit, KeyAndVisit };
     TDedup ChooseDedup(const TWalkRule& rule, TRecKey key) const;
+    template <class ValueOf>
+    bool EveryVisitAgreesOn(ValueOf valueOf) const;
     bool VisitsStayOnOneHost() const;
     // Every hit of a visit carries the same length, as the visit cut leaves them.
     bool VisitsKeepOneLength() const;

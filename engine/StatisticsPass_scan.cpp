@@ -80,6 +80,21 @@ void TStatisticsPass::AddDay(TRecStat& row, std::int32_t dayNo) const {
     if (day >= 0) row.PerDay.Add(static_cast<std::size_t>(day));
 }
 
+// Whether all hits of each visit give the same value.
+template <class ValueOf>
+bool TStatisticsPass::EveryVisitAgreesOn(ValueOf valueOf) const {
+    if (In.Records.Empty()) return true;
+    constexpr std::int64_t kUnseen = std::numeric_limits<std::int64_t>::min();
+    std::vector<std::int64_t> valueOfVisit(static_cast<std::size_t>(HighestVisit - LowestVisit + 1), kUnseen);
+    for (const TRecLog& rec : In.Records) {
+        std::int64_t& seen = valueOfVisit[static_cast<std::size_t>(rec.VisitId - LowestVisit)];
+        const std::int64_t value = valueOf(rec);
+        if (seen != kUnseen && seen != value) return false;
+        seen = value;
+    }
+    return true;
+}
+
 TStatisticsPass::TDedup TStatisticsPass::ChooseDedup(const TWalkRule& rule, TRecKey key) const {
     const TKeySpan& span = Spans[static_cast<std::size_t>(key)];
     if (In.AlwaysSort || In.Records.Empty() || span.Lowest < 0 || span.Highest >= kMostDenseKeys) return TDedup::Sort;
@@ -93,26 +108,11 @@ TStatisticsPass::TDedup TStatisticsPass::ChooseDedup(const TWalkRule& rule, TRec
 
 // A visit's length then comes out the same at whichever of its hits a walk meets first.
 bool TStatisticsPass::VisitsKeepOneLength() const {
-    if (In.Records.Empty()) return true;
-    constexpr std::int64_t kUnseen = std::numeric_limits<std::int64_t>::min();
-    std::vector<std::int64_t> lengthOfVisit(static_cast<std::size_t>(HighestVisit - LowestVisit + 1), kUnseen);
-    for (const TRecLog& rec : In.Records) {
-        std::int64_t& length = lengthOfVisit[static_cast<std::size_t>(rec.VisitId - LowestVisit)];
-        if (length != kUnseen && length != rec.VisitDuration) return false;
-        length = rec.VisitDuration;
-    }
-    return true;
+    return EveryVisitAgreesOn([](const TRecLog& rec) { return rec.VisitDuration; });
 }
 
 bool TStatisticsPass::VisitsStayOnOneHost() const {
-    std::vector<std::int32_t> hostOfVisit(static_cast<std::size_t>(HighestVisit - LowestVisit + 1), -1);
-    const TLstRecLog& records = In.Records;
-    for (const TRecLog& rec : records) {
-        std::int32_t& host = hostOfVisit[static_cast<std::size_t>(rec.VisitId - LowestVisit)];
-        if (host >= 0 && host != rec.HostIdx) return false;
-        host = rec.HostIdx;
-    }
-    return true;
+    return EveryVisitAgreesOn([](const TRecLog& rec) { return rec.HostIdx; });
 }
 
 }  // namespace brindle::statpass
