@@ -102,8 +102,9 @@ void TDayCounts::resize(std::size_t length) {
 
 std::size_t TDayCounts::LowerBound(std::size_t day) const {
     const std::span<const TEntry> entries = Entries();
-    // Counts mostly arrive in day order: look at the last day first.
+    // Counts mostly arrive in day order, several a day: look at the last day first.
     if (entries.empty() || static_cast<std::size_t>(entries.back().Day) < day) return entries.size();
+    if (static_cast<std::size_t>(entries.back().Day) == day) return entries.size() - 1;
     return static_cast<std::size_t>(
         std::lower_bound(entries.begin(), entries.end(), day,
                          [](const TEntry& e, std::size_t d) { return static_cast<std::size_t>(e.Day) < d; }) -
