@@ -47,7 +47,9 @@ void TStatisticsPass::ScanRecords() {
     using TSpans = std::array<TKeySpan, kScanned.size()>;
     std::vector<TSpans> found(parts);
     RunParts(parts, [&](std::size_t part) {
-        TSpans& spans = found[part];
+        // Kept on the worker's own stack until the end: the parts' spans lie side by side in
+        // Found, and written there hit by hit, the threads would take each other's cache lines.
+        TSpans spans;
         spans.fill({std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::min()});
         // Every key a constant of its own, so that each field is read straight, not through
         // the switch once a key and a record.
@@ -58,6 +60,7 @@ void TStatisticsPass::ScanRecords() {
         };
         for (std::size_t i = count * part / parts; i < count * (part + 1) / parts; ++i)
             widen(records.Stored(i), std::make_index_sequence<kScanned.size()>());
+        found[part] = spans;
     });
     LowestVisit = 1;
     HighestVisit = std::max(S.VisitCount, 0);

@@ -57,14 +57,17 @@ void TStatisticsPass::SumSummary(TLane& lane) {
     std::vector<TRecStat> sums(parts);
     std::vector<std::vector<std::int32_t>> lengths(parts);
     RunParts(parts, [&](std::size_t part) {
-        TRecStat& sum = sums[part];
+        // The parts' sums lie side by side: each is added up on its worker's stack, or the
+        // threads would take each other's cache lines at every hit.
+        TRecStat sum;
+        std::vector<std::int32_t> unmapped;
         for (std::size_t i = count * part / parts; i < count * (part + 1) / parts; ++i) {
             const TRecLog& rec = records.Stored(i);
             const std::int64_t slot = static_cast<std::int64_t>(rec.VisitId) - LowestVisit;
             const bool mapped = slot >= 0 && static_cast<std::uint64_t>(slot) < slots;
             AddHit(sum, rec, kTimeRule, !mapped);
             if (!mapped) {
-                if (lengthCounts(rec.VisitId)) lengths[part].push_back(rec.VisitDuration);
+                if (lengthCounts(rec.VisitId)) unmapped.push_back(rec.VisitDuration);
                 continue;
             }
             std::atomic_ref<std::uint32_t> first(firstHit[static_cast<std::size_t>(slot)]);
@@ -73,6 +76,8 @@ void TStatisticsPass::SumSummary(TLane& lane) {
             while (index < seen && !first.compare_exchange_weak(seen, index, std::memory_order_relaxed)) {
             }
         }
+        sums[part] = std::move(sum);
+        lengths[part] = std::move(unmapped);
     });
     for (const TRecStat& sum : sums) TStatistics::MergeStat(S.Summary, sum, 0);
     for (std::size_t slot = 0; slot < slots; ++slot) {
