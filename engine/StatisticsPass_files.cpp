@@ -5,8 +5,15 @@
 
 namespace brindle::statpass {
 
+// The entry and exit hits each part of the walk meets. Parts are walked side by side, and
+// each keeps its lists on cache lines of their own, which every push writes.
+struct alignas(64) TPartPageHits {
+    std::vector<TPageHit> Entries;
+    std::vector<TPageHit> Exits;
+};
+
 void TStatisticsPass::ByFile(TLane& lane) {
-    std::vector<std::vector<TPageHit>> entries, exits;
+    std::vector<TPartPageHits> found;
     GroupInParts(
         lane, kFileRule, TRecKey::URI, [](const TRecLog& r) { return r.URIIdx; },
         [&](const TRecLog& rec, TRecStat& row) {
@@ -14,20 +21,19 @@ void TStatisticsPass::ByFile(TLane& lane) {
             row.Kind = rec.Kind;
             return true;
         },
-        [&](std::size_t parts) {
-            entries.resize(parts);
-            exits.resize(parts);
-        },
+        [&](std::size_t parts) { found.resize(parts); },
         [&](std::size_t part, const TRecLog& rec, TRecStat&) {
-            if (rec.IsEntry) entries[part].push_back({rec.URIIdx, rec.DayNo()});
-            if (rec.IsExit) exits[part].push_back({rec.URIIdx, rec.DayNo()});
+            if (rec.IsEntry) found[part].Entries.push_back({rec.URIIdx, rec.DayNo()});
+            if (rec.IsExit) found[part].Exits.push_back({rec.URIIdx, rec.DayNo()});
         },
         S.StatByAllFiles);
     // The parts in the order of the walk, then in URL order, as the sorted walk meets them.
-    for (auto [hits, parts] : {std::pair{&EntryHits, &entries}, std::pair{&ExitHits, &exits}}) {
-        for (std::vector<TPageHit>& part : *parts) {
-            hits->insert(hits->end(), part.begin(), part.end());
-            part = std::vector<TPageHit>();
+    for (const auto& [hits, list] :
+         {std::pair{&EntryHits, &TPartPageHits::Entries}, std::pair{&ExitHits, &TPartPageHits::Exits}}) {
+        for (TPartPageHits& part : found) {
+            std::vector<TPageHit>& own = part.*list;
+            hits->insert(hits->end(), own.begin(), own.end());
+            own = std::vector<TPageHit>();
         }
         std::stable_sort(hits->begin(), hits->end(),
                          [](const TPageHit& a, const TPageHit& b) { return a.URIIdx < b.URIIdx; });

@@ -119,7 +119,10 @@ void TStatisticsPass::GroupSortedInParts(TLane& lane, const TWalkRule& rule, TRe
     RunParts(parts, [&](std::size_t part) {
         TVisitMap own;
         if (part > 0) own.Resize(LowestVisit, HighestVisit);
-        TLstStat& rows = parts == 1 ? target : found[part];
+        // A part's rows gather in a list of the worker's own, moved in at the end: the parts'
+        // lists lie side by side, and each row added writes its list.
+        TLstStat gathered;
+        TLstStat& rows = parts == 1 ? target : gathered;
         Walk(
             records, part == 0 ? lane.Visits() : own, bounds[part], bounds[part + 1], rule, keyOf,
             [&](const TRecLog& rec, TRecStat&& row) -> TRecStat* {
@@ -127,6 +130,7 @@ void TStatisticsPass::GroupSortedInParts(TLane& lane, const TWalkRule& rule, TRe
                 return Append(rows, std::move(row));
             },
             [&](const TRecLog& rec, TRecStat& row) { partHit(part, rec, row); });
+        if (parts > 1) found[part] = std::move(gathered);
     });
     if (parts == 1) return;
     std::size_t rows = target.Count();
