@@ -17,6 +17,11 @@ void TStatisticsPass::Walk(const TRecView& records, TVisitMap& visits, std::size
             const char* ahead = reinterpret_cast<const char*>(&records.Get(pos + kPrefetchAhead));
             __builtin_prefetch(ahead);
             __builtin_prefetch(ahead + sizeof(TRecLog) - 1);  // a record spans two cache lines
+            // And the visit stamp of a hit whose record is on its way by now.
+            if (rule.CountVisits && visits.WorthPrefetching()) {
+                const std::size_t slot = visits.Slot(records.Get(pos + kPrefetchAhead / 2).VisitId);
+                if (slot != TVisitMap::kNoSlot) visits.Prefetch(slot);
+            }
         }
         const TRecLog& rec = records.Get(pos);
         const std::int64_t key = keyOf(rec);
@@ -180,7 +185,22 @@ void TStatisticsPass::GroupStored(TLane& lane, const TWalkRule& rule, TDedup ded
         return true;
     };
     const std::size_t count = In.Records.Count();
+    const bool prefetch =
+        (dedup == TDedup::Visit && visits.WorthPrefetching()) ||
+        (dedup == TDedup::KeyAndVisit && keyVisits.size() * sizeof(std::uint64_t) >= kPrefetchFromBytes);
     for (std::size_t i = 0; i < count; ++i) {
+        // Visit ids follow the hosts, not the time, so the visits of neighbouring hits lie
+        // anywhere in the map: fetch the one a later hit reads, so that the misses overlap.
+        if (prefetch && i + kPrefetchAhead < count) {
+            const TRecLog& ahead = In.Records.Stored(i + kPrefetchAhead);
+            const std::size_t slot = visits.Slot(ahead.VisitId);
+            if (slot != TVisitMap::kNoSlot) {
+                if (dedup == TDedup::Visit)
+                    visits.Prefetch(slot);
+                else
+                    __builtin_prefetch(&keyVisits[(slot * keys + static_cast<std::size_t>(keyOf(ahead))) / 64], 1);
+            }
+        }
         const TRecLog& rec = In.Records.Stored(i);
         const auto key = static_cast<std::size_t>(keyOf(rec));
         std::uint8_t& seen = state[key];

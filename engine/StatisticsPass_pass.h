@@ -23,6 +23,9 @@
 namespace brindle::statpass {
 
 constexpr std::size_t kPrefetchAhead = 16;
+// A map of visits smaller than this mostly stays in the core's cache: fetching ahead into it
+// costs more than the misses it saves.
+constexpr std::size_t kPrefetchFromBytes = std::size_t{1} << 20;
 
 constexpr std::size_t kRecKeyCount = static_cast<std::size_t>(TRecKey::Visit) + 1;
 // Keys up to this many are grouped in rows by key; a row per key and visit costs a bit, at
@@ -54,6 +57,9 @@ public:
         seen_[slot] = stamp_;
         return true;
     }
+    // Starts fetching a slot's stamp, for a walk that will read it shortly.
+    void Prefetch(std::size_t slot) const { __builtin_prefetch(&seen_[slot], 1); }
+    bool WorthPrefetching() const { return seen_.size() * sizeof(std::uint32_t) >= kPrefetchFromBytes; }
     static constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
     std::size_t Size() const { return seen_.size(); }
     std::size_t Slot(std::int32_t id) const {
