@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 #include "core/CommonUtils_u.h"
@@ -45,33 +46,55 @@ struct THostGroups {
     std::vector<TIndex> HostEnds;
 };
 
-THostGroups GroupByHost(const TLstRecLog& records, std::size_t hosts) {
+// Parts of the stored order count their hits per host side by side, and each then puts its
+// own in place: a part's hits of a host go after the earlier parts' ones, so each group keeps
+// storage order. Every part holds a counter per host, so a part takes at least two hits per
+// host it may count.
+THostGroups GroupByHost(const TLstRecLog& records, std::size_t hosts, const TVisitCut& cut) {
     const std::size_t count = records.Count();
     THostGroups groups(count);
+    const std::size_t perPart = std::max({cut.HitsPerPart, 2 * hosts, std::size_t{1}});
+    const std::size_t parts = std::clamp<std::size_t>(count / perPart, 1, std::max<std::size_t>(cut.Threads, 1));
+    const auto from = [&](std::size_t part) { return count * part / parts; };
     // Host indices come from the host table; anything else is grouped by a plain sort.
-    std::vector<TIndex>& next = groups.HostEnds;
-    next.assign(hosts + 1, 0);
-    bool inTable = true;
-    for (std::size_t i = 0; i < count && inTable; ++i) {
-        const std::int32_t host = records.Stored(i).HostIdx;
-        inTable = host >= 0 && static_cast<std::size_t>(host) < hosts;
-        if (inTable) ++next[static_cast<std::size_t>(host) + 1];
-    }
-    if (inTable) {
-        for (std::size_t i = 1; i < next.size(); ++i) next[i] += next[i - 1];
-        for (std::size_t i = 0; i < count; ++i)
-            groups.Hits[next[static_cast<std::size_t>(records.Stored(i).HostIdx)]++] = static_cast<TIndex>(i);
-        next.pop_back();  // each start became the end of its host
+    std::vector<std::vector<TIndex>> next(parts);
+    std::vector<std::uint8_t> inTable(parts, 1);
+    ForkJoinParts(parts, cut.Threads, [&](std::size_t part) {
+        std::vector<TIndex> counts(hosts, 0);
+        for (std::size_t i = from(part); i < from(part + 1); ++i) {
+            const std::int32_t host = records.Stored(i).HostIdx;
+            if (host < 0 || static_cast<std::size_t>(host) >= hosts) {
+                inTable[part] = 0;
+                return;
+            }
+            ++counts[static_cast<std::size_t>(host)];
+        }
+        next[part] = std::move(counts);
+    });
+    if (std::all_of(inTable.begin(), inTable.end(), [](std::uint8_t in) { return in != 0; })) {
+        // Where each part's first hit of each host goes; each host's group ends where the
+        // next one's starts.
+        groups.HostEnds.resize(hosts);
+        TIndex at = 0;
+        for (std::size_t host = 0; host < hosts; ++host) {
+            for (std::vector<TIndex>& counts : next) at += std::exchange(counts[host], at);
+            groups.HostEnds[host] = at;
+        }
+        ForkJoinParts(parts, cut.Threads, [&](std::size_t part) {
+            std::vector<TIndex>& place = next[part];
+            for (std::size_t i = from(part); i < from(part + 1); ++i)
+                groups.Hits[place[static_cast<std::size_t>(records.Stored(i).HostIdx)]++] = static_cast<TIndex>(i);
+        });
         return groups;
     }
     std::iota(groups.Hits.begin(), groups.Hits.end(), TIndex{0});
     const auto hostOf = [&records](TIndex i) { return records.Stored(i).HostIdx; };
     std::stable_sort(groups.Hits.begin(), groups.Hits.end(),
                      [&hostOf](TIndex a, TIndex b) { return hostOf(a) < hostOf(b); });
-    next.clear();
+    std::vector<TIndex>& ends = groups.HostEnds;
     for (std::size_t i = 1; i < count; ++i)
-        if (hostOf(groups.Hits[i]) != hostOf(groups.Hits[i - 1])) next.push_back(static_cast<TIndex>(i));
-    next.push_back(static_cast<TIndex>(count));
+        if (hostOf(groups.Hits[i]) != hostOf(groups.Hits[i - 1])) ends.push_back(static_cast<TIndex>(i));
+    ends.push_back(static_cast<TIndex>(count));
     return groups;
 }
 
@@ -153,7 +176,7 @@ std::int32_t CutPart(TLstRecLog& records, const TScratchArray<TIndex>& hits, std
 std::int32_t CutVisits(TLstRecLog& records, std::size_t hosts, const TVisitCut& cut) {
     const std::size_t count = records.Count();
     if (count == 0) return 0;
-    const THostGroups groups = GroupByHost(records, hosts);
+    const THostGroups groups = GroupByHost(records, hosts, cut);
     const std::size_t threads = std::max<std::size_t>(cut.Threads, 1);
     const std::size_t parts =
         std::clamp<std::size_t>(count / std::max<std::size_t>(cut.HitsPerPart, 1), 1, threads * kPartsPerThread);

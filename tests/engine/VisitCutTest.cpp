@@ -136,6 +136,15 @@ TEST(VisitCut, EdgeCasesAgreeWithThePlainCutOnAnyThreads) {
     for (const TCase& c : cases) CheckCase(c);
 }
 
+// Long enough for the grouping by host to count in parts, with the one host out of the table
+// in the last part only.
+TEST(VisitCut, HostOutOfTableInOnePartAgreesWithThePlainCut) {
+    TCase c{"host out of table in the last part", 2, 1800, {}};
+    for (int i = 0; i < 40; ++i) c.Hits.push_back({i % 2, static_cast<TSeconds>(i * 600 - (i % 3) * 900)});
+    c.Hits[37].Host = 9;
+    CheckCase(c);
+}
+
 TEST(VisitCut, RandomLogAgreesWithThePlainCutOnAnyThreads) {
     std::mt19937 random(11);
     TCase c{"random log", 300, 1800, {}};
