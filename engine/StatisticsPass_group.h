@@ -172,12 +172,13 @@ void TStatisticsPass::GroupStored(TLane& lane, const TWalkRule& rule, TDedup ded
     visits.Reset();
     visits.StartGroup();
     std::vector<std::uint64_t> keyVisits(dedup == TDedup::KeyAndVisit ? (keys * visits.Size() + 63) / 64 : 0);
+    // Visit-major: the hits of a visit lie close together, and so do its bits.
+    const auto keyVisitBit = [keys](std::size_t slot, std::size_t key) { return slot * keys + key; };
     const auto newVisit = [&](std::size_t key, const TRecLog& rec) {
         if (dedup == TDedup::Visit) return visits.FirstInGroup(rec.VisitId);
         const std::size_t slot = visits.Slot(rec.VisitId);
         if (slot == TVisitMap::kNoSlot) return true;
-        // Visit-major: the hits of a visit lie close together, and so do its bits.
-        const std::size_t bit = slot * keys + key;
+        const std::size_t bit = keyVisitBit(slot, key);
         std::uint64_t& word = keyVisits[bit / 64];
         const std::uint64_t mask = std::uint64_t{1} << (bit % 64);
         if ((word & mask) != 0) return false;
@@ -198,7 +199,7 @@ void TStatisticsPass::GroupStored(TLane& lane, const TWalkRule& rule, TDedup ded
                 if (dedup == TDedup::Visit)
                     visits.Prefetch(slot);
                 else
-                    __builtin_prefetch(&keyVisits[(slot * keys + static_cast<std::size_t>(keyOf(ahead))) / 64], 1);
+                    __builtin_prefetch(&keyVisits[keyVisitBit(slot, static_cast<std::size_t>(keyOf(ahead))) / 64], 1);
             }
         }
         const TRecLog& rec = In.Records.Stored(i);
