@@ -238,16 +238,10 @@ void TLogParser::CleanURI(std::string_view raw) {
         known.ExtIdx = Table(tiExt).AddString(request.Ext);
         known.PathIdx = Table(tiPath).AddString(request.Path);
         known.Kind = request.Kind;
-        known.URI = Table(tiURI).GetString(known.URIIdx);
-        known.Ext = Table(tiExt).GetString(known.ExtIdx);
-        known.Path = Table(tiPath).GetString(known.PathIdx);
     } else {
         request.Kind = known.Kind;
         request.IsPage = known.Kind == 2;
     }
-    hit.URI = known.URI;
-    hit.Ext = known.Ext;
-    hit.Path = known.Path;
     hit.URIIdx = known.URIIdx;
     hit.ExtIdx = known.ExtIdx;
     hit.PathIdx = known.PathIdx;
@@ -260,7 +254,6 @@ void TLogParser::ClearRequest() {
     CurrentHit.ExtIdx = Table(tiExt).AddString({});
     CurrentHit.PathIdx = Table(tiPath).AddString({});
     CurrentHit.HasRequest = false;
-    CurrentHit.URI = CurrentHit.Ext = CurrentHit.Path = {};
 }
 
 std::string TLogParser::AppendDefaultPage(std::string_view uri) const {
@@ -314,17 +307,11 @@ void TLogParser::ParseUserAgent(std::string_view text) {
         known.BrowserIdx = Table(tiBrowser).AddString(BrowserMatcher.FindName(hit.UserAgent));
         known.OSIdx = Table(tiOS).AddString(OSMatcher.FindName(hit.UserAgent));
         known.SpiderIdx = Table(tiSpider).AddString(SpiderMatcher.FindName(hit.UserAgent));
-        known.Browser = Table(tiBrowser).GetString(known.BrowserIdx);
-        known.OS = Table(tiOS).GetString(known.OSIdx);
-        known.Spider = Table(tiSpider).GetString(known.SpiderIdx);
     }
     hit.AgentIdx = agentIdx;
     hit.BrowserIdx = known.BrowserIdx;
     hit.OSIdx = known.OSIdx;
     hit.SpiderIdx = known.SpiderIdx;
-    hit.Browser = known.Browser;
-    hit.OS = known.OS;
-    hit.Spider = known.Spider;
 }
 
 void TLogParser::ClearUserAgent() { ParseUserAgent({}); }
@@ -339,11 +326,11 @@ THitView TLogParser::HitView() const {
     const TCurrentHit& hit = CurrentHit;
     THitView view;
     view.Host = hit.Host;
-    view.URI = hit.URI;
+    view.URI = Table(tiURI).GetString(hit.URIIdx);
     view.Referrer = hit.Referrer;
-    view.OS = hit.OS;
-    view.Browser = hit.Browser;
-    view.Spider = hit.Spider;
+    view.OS = Table(tiOS).GetString(hit.OSIdx);
+    view.Browser = Table(tiBrowser).GetString(hit.BrowserIdx);
+    view.Spider = Table(tiSpider).GetString(hit.SpiderIdx);
     view.Method = hit.Method;
     view.VDomain = hit.VDomain;
     view.Time = hit.Time;

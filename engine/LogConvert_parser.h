@@ -39,16 +39,9 @@ struct TCurrentHit : THitTime {
     std::int64_t Bytes = 0;
     std::string Referrer;
     std::string UserAgent;
-    // The cleaned URI and its parts, and the agent's classes: views of the run's table
-    // texts, valid until the tables are cleared, so that a hit copies none of them.
-    std::string_view URI;
-    std::string_view Ext;
-    std::string_view Path;
-    std::string_view Browser;
-    std::string_view OS;
-    std::string_view Spider;
     // Table indices known as soon as the text is read: the URI's cleaning and the agent's
     // classification are remembered by text, so each is worked out once per distinct text.
+    // Their texts are read back from the tables only where a filter asks for them.
     std::int32_t URIIdx = 0;
     std::int32_t ExtIdx = 0;
     std::int32_t PathIdx = 0;
@@ -215,18 +208,17 @@ private:
     };
     // The texts beside the indices are the tables' own, so that a hit names them without
     // reading the tables again.
+    // One per distinct text of each worker: indices only, no views of the texts.
     struct TURIClass {
         std::int32_t URIIdx = -1;  // -1: not cleaned yet
         std::int32_t ExtIdx = -1;
         std::int32_t PathIdx = -1;
         std::uint8_t Kind = 0;
-        std::string_view URI, Ext, Path;
     };
     struct TAgentClass {
         std::int32_t BrowserIdx = -1;  // -1: not classified yet
         std::int32_t OSIdx = -1;
         std::int32_t SpiderIdx = -1;
-        std::string_view Browser, OS, Spider;
     };
 
     TBucketString& Table(TTableId table) const { return *Out[table]; }

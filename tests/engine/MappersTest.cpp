@@ -20,6 +20,13 @@ protected:
         return engine.MapLine(format);
     }
     const TCurrentHit& Hit() const { return engine.CurrentHit; }
+    // The hit's cleaned URL and its parts, and its agent's classes, as the tables name them.
+    std::string_view HitURI() const { return engine.URITable.GetString(Hit().URIIdx); }
+    std::string_view HitExt() const { return engine.ExtTable.GetString(Hit().ExtIdx); }
+    std::string_view HitPath() const { return engine.PathTable.GetString(Hit().PathIdx); }
+    std::string_view HitBrowser() const { return engine.BrowserTable.GetString(Hit().BrowserIdx); }
+    std::string_view HitOS() const { return engine.OSTable.GetString(Hit().OSIdx); }
+    std::string_view HitSpider() const { return engine.SpiderTable.GetString(Hit().SpiderIdx); }
 
     TOptions options = DefaultOptions();
     TProfile profile = ProfileOf({});
@@ -81,7 +88,7 @@ TEST_F(Mappers, CommonLines) {
         EXPECT_EQ(Hit().Host, c.host);
         EXPECT_EQ(Hit().User, c.user);
         EXPECT_EQ(Hit().Method, c.method);
-        EXPECT_EQ(Hit().URI, c.uri);
+        EXPECT_EQ(HitURI(), c.uri);
         EXPECT_EQ(Hit().Status, c.status);
         EXPECT_EQ(Hit().Bytes, c.bytes);
         ExpectTime(Hit(), 2003, 2, 13, 10, 0, 0);
@@ -130,14 +137,11 @@ TEST_F(Mappers, RequestURICleaning) {
         for (const auto& c : cases) {
             SCOPED_TRACE(c.request);
             engine.ParseRequestLine(c.request);
-            EXPECT_EQ(Hit().URI, c.uri);
-            EXPECT_EQ(Hit().Ext, c.ext);
-            EXPECT_EQ(Hit().Path, c.path);
+            EXPECT_EQ(HitURI(), c.uri);
+            EXPECT_EQ(HitExt(), c.ext);
+            EXPECT_EQ(HitPath(), c.path);
             EXPECT_EQ(Hit().Request.Kind, c.kind);
             EXPECT_EQ(Hit().Request.IsPage, c.kind == 2);
-            EXPECT_EQ(engine.URITable.GetString(Hit().URIIdx), c.uri);
-            EXPECT_EQ(engine.ExtTable.GetString(Hit().ExtIdx), c.ext);
-            EXPECT_EQ(engine.PathTable.GetString(Hit().PathIdx), c.path);
         }
     }
     EXPECT_EQ(engine.AppendDefaultPage("/docs"), "/docs/index.htm");
@@ -148,8 +152,8 @@ TEST_F(Mappers, RequestURICleaning) {
     options.RemoveTxtQuestionRequestURL = 0;
     Begin();
     engine.ParseRequestLine("GET /img/Logo.GIF?A=B HTTP/1.0");
-    EXPECT_EQ(Hit().URI, "/img/logo.gif?a=b");
-    EXPECT_EQ(Hit().Ext, "gif?a=b");
+    EXPECT_EQ(HitURI(), "/img/logo.gif?a=b");
+    EXPECT_EQ(HitExt(), "gif?a=b");
 }
 
 TEST_F(Mappers, CombinedReferrerAndAgent) {
@@ -161,25 +165,24 @@ TEST_F(Mappers, CombinedReferrerAndAgent) {
               TLineResult::Hit);
     EXPECT_EQ(Hit().Referrer, "http://www.google.com/search?q=brindle tools");
     EXPECT_EQ(Hit().UserAgent, ie);
-    EXPECT_EQ(Hit().Browser, "Internet Explorer 6.x");
-    EXPECT_EQ(Hit().OS, "Windows XP");
-    EXPECT_EQ(Hit().Spider, "");
+    EXPECT_EQ(HitBrowser(), "Internet Explorer 6.x");
+    EXPECT_EQ(HitOS(), "Windows XP");
+    EXPECT_EQ(HitSpider(), "");
     EXPECT_EQ(engine.AgentTable.GetString(Hit().AgentIdx), ie);
-    EXPECT_EQ(engine.BrowserTable.GetString(Hit().BrowserIdx), "Internet Explorer 6.x");
 
     ASSERT_EQ(
         Map(R"(1.2.3.4 - - [14/Feb/2003:08:00:00 +0000] "GET / HTTP/1.1" 200 1 "-" "Googlebot/2.1")", lfApacheCombined),
         TLineResult::Hit);
     EXPECT_EQ(Hit().Referrer, "");
-    EXPECT_EQ(Hit().Spider, "Google");
-    EXPECT_EQ(Hit().Browser, "");
+    EXPECT_EQ(HitSpider(), "Google");
+    EXPECT_EQ(HitBrowser(), "");
 
     ASSERT_EQ(Map(R"(1.2.3.4 - - [14/Feb/2003:08:00:00 +0000] "GET / HTTP/1.1" 200 1 "-" "-")", lfNCSACombined),
               TLineResult::Hit);
     EXPECT_EQ(Hit().UserAgent, "");
-    EXPECT_EQ(Hit().Browser, "");
-    EXPECT_EQ(Hit().OS, "");
-    EXPECT_EQ(Hit().Spider, "");
+    EXPECT_EQ(HitBrowser(), "");
+    EXPECT_EQ(HitOS(), "");
+    EXPECT_EQ(HitSpider(), "");
 }
 
 TEST_F(Mappers, FirstListedBrowserNamesTheAgent) {
@@ -189,12 +192,12 @@ TEST_F(Mappers, FirstListedBrowserNamesTheAgent) {
     Begin();
     const std::string both = "Mozilla/4.0 (compatible; MSIE 6.0; Opera 7.0)";
     engine.ParseUserAgent(both);
-    EXPECT_EQ(Hit().Browser, "Opera");
+    EXPECT_EQ(HitBrowser(), "Opera");
     engine.ParseUserAgent("Mozilla/4.0 (compatible; MSIE 5.5)");
-    EXPECT_EQ(Hit().Browser, "IE");
+    EXPECT_EQ(HitBrowser(), "IE");
     // Seen before: the remembered classification.
     engine.ParseUserAgent(both);
-    EXPECT_EQ(Hit().Browser, "Opera");
+    EXPECT_EQ(HitBrowser(), "Opera");
     EXPECT_EQ(engine.AgentTable.Count(), 2);
 
     // Another list in another run classifies afresh.
@@ -202,7 +205,7 @@ TEST_F(Mappers, FirstListedBrowserNamesTheAgent) {
     options.Browsers.Add({"MSIE", "IE"});
     Begin();
     engine.ParseUserAgent(both);
-    EXPECT_EQ(Hit().Browser, "IE");
+    EXPECT_EQ(HitBrowser(), "IE");
 }
 
 // The matchers are kept from run to run while the lists stay the same: lists as long as the
@@ -223,8 +226,8 @@ TEST_F(Mappers, ListsOfTheLastRunsLengthStillClassifyAfresh) {
         options.Spiders = options.Browsers;
         Begin();
         engine.ParseUserAgent(agent);
-        EXPECT_EQ(Hit().Browser, run.browser) << run.list.front().ID << "," << run.list.front().Name;
-        EXPECT_EQ(Hit().Spider, run.browser);
+        EXPECT_EQ(HitBrowser(), run.browser) << run.list.front().ID << "," << run.list.front().Name;
+        EXPECT_EQ(HitSpider(), run.browser);
     }
 }
 
@@ -236,7 +239,7 @@ TEST_F(Mappers, TextsAFormatDoesNotCarryAreEmptied) {
         ASSERT_EQ(Map(combined, lfNCSACombined), TLineResult::Hit);
         EXPECT_EQ(Hit().VDomain, "");
         EXPECT_EQ(Hit().Referrer, "http://r.example/");
-        EXPECT_EQ(Hit().Spider, "Google");
+        EXPECT_EQ(HitSpider(), "Google");
     };
     ASSERT_EQ(
         Map(R"(10.1.1.2, bob, 13/02/2003, 10:00:30, W3SVC2, S, 10.0.0.9, 1, 2, 150, 404, 2, GET, /m.gif, -,)", lfIIS),
@@ -247,7 +250,7 @@ TEST_F(Mappers, TextsAFormatDoesNotCarryAreEmptied) {
               TLineResult::Hit);
     EXPECT_EQ(Hit().Referrer, "");
     EXPECT_EQ(Hit().UserAgent, "");
-    EXPECT_EQ(Hit().Spider, "");
+    EXPECT_EQ(HitSpider(), "");
     // The same referrer and agent again after the emptying are read again.
     expectCombined();
     EXPECT_EQ(Map("anything at all", 99), TLineResult::NoHit);
@@ -260,10 +263,10 @@ TEST_F(Mappers, CustomLayout) {
               TLineResult::Hit);
     EXPECT_EQ(Hit().Host, "10.4.0.2");
     EXPECT_EQ(Hit().User, "eve");
-    EXPECT_EQ(Hit().URI, "/d.html");
+    EXPECT_EQ(HitURI(), "/d.html");
     EXPECT_EQ(Hit().Bytes, 98);
     EXPECT_EQ(Hit().Referrer, "http://www.example.com/?a");
-    EXPECT_EQ(Hit().Browser, "Wget");
+    EXPECT_EQ(HitBrowser(), "Wget");
     ExpectTime(Hit(), 2003, 2, 16, 11, 0, 9);
 }
 
@@ -280,7 +283,7 @@ TEST_F(Mappers, IISCommaFormat) {
     EXPECT_EQ(Hit().Status, 404);
     EXPECT_TRUE(Hit().IsError);
     EXPECT_EQ(Hit().Method, "GET");
-    EXPECT_EQ(Hit().URI, "/missing.gif");
+    EXPECT_EQ(HitURI(), "/missing.gif");
     EXPECT_EQ(Hit().Request.Kind, 4);
     ExpectTime(Hit(), 2003, 2, 13, 10, 0, 30);
 
@@ -289,9 +292,9 @@ TEST_F(Mappers, IISCommaFormat) {
     EXPECT_EQ(Hit().User, "");
     EXPECT_EQ(Hit().Bytes, 0);
     EXPECT_EQ(Hit().Method, "GET");
-    EXPECT_EQ(Hit().URI, "");
-    EXPECT_EQ(Hit().Ext, "");
-    EXPECT_EQ(Hit().Path, "");
+    EXPECT_EQ(HitURI(), "");
+    EXPECT_EQ(HitExt(), "");
+    EXPECT_EQ(HitPath(), "");
     EXPECT_EQ(Hit().Request.Kind, 0);
     EXPECT_EQ(engine.URITable.GetString(Hit().URIIdx), "");
 
@@ -361,11 +364,11 @@ TEST_F(Mappers, W3CDirectivesAndColumns) {
     ExpectTime(Hit(), 2003, 2, 15, 9, 30, 15);
     EXPECT_EQ(Hit().Host, "10.0.0.1");
     EXPECT_EQ(Hit().Method, "POST");
-    EXPECT_EQ(Hit().URI, "/Form.asp");
+    EXPECT_EQ(HitURI(), "/Form.asp");
     EXPECT_EQ(Hit().Status, 302);
     EXPECT_EQ(Hit().UserAgent, "Mozilla/5.0 (X11; Linux i686) Firefox/1.5");
-    EXPECT_EQ(Hit().Browser, "Firefox");
-    EXPECT_EQ(Hit().OS, "Linux");
+    EXPECT_EQ(HitBrowser(), "Firefox");
+    EXPECT_EQ(HitOS(), "Linux");
     EXPECT_EQ(Hit().Referrer, "http://x.example/p?q=1");
     EXPECT_EQ(Hit().User, "dan");
     EXPECT_EQ(Hit().Bytes, 777);
@@ -374,7 +377,7 @@ TEST_F(Mappers, W3CDirectivesAndColumns) {
     ASSERT_EQ(Map("09:30:16 - - - 200 - - - -", lfIISW3C), TLineResult::Hit);
     EXPECT_EQ(Hit().Host, "");
     EXPECT_EQ(Hit().Method, "GET");
-    EXPECT_EQ(Hit().URI, "");
+    EXPECT_EQ(HitURI(), "");
     EXPECT_EQ(Hit().User, "");
     EXPECT_EQ(Hit().Referrer, "");
     EXPECT_EQ(Hit().UserAgent, "");
@@ -387,14 +390,14 @@ TEST_F(Mappers, W3CDirectivesAndColumns) {
     EXPECT_EQ(Hit().Host, "10.9.9.9");
     EXPECT_EQ(Hit().Status, 0);
     EXPECT_EQ(Hit().Method, "GET");
-    EXPECT_EQ(Hit().URI, "");
+    EXPECT_EQ(HitURI(), "");
     EXPECT_EQ(Hit().Request.Kind, 0);
 
     // Neither date nor time: both from "#Date:".
     EXPECT_EQ(Map("#Fields: c-ip cs-uri-stem", lfIISW3C), TLineResult::NoHit);
     ASSERT_EQ(Map("10.9.9.8 /b.htm", lfIISW3C), TLineResult::Hit);
     ExpectTime(Hit(), 2003, 2, 15, 8, 0, 0);
-    EXPECT_EQ(Hit().URI, "/b.htm");
+    EXPECT_EQ(HitURI(), "/b.htm");
 }
 
 TEST_F(Mappers, ISAWithTabs) {
@@ -413,9 +416,9 @@ TEST_F(Mappers, ISAWithTabs) {
     EXPECT_EQ(Hit().Host, "10.3.0.2");
     EXPECT_EQ(Hit().User, "DOMAIN\\dave");
     EXPECT_EQ(Hit().UserAgent, "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.1)");
-    EXPECT_EQ(Hit().Browser, "Internet Explorer 6.x");
+    EXPECT_EQ(HitBrowser(), "Internet Explorer 6.x");
     EXPECT_EQ(Hit().Method, "POST");
-    EXPECT_EQ(Hit().URI, "http://www.example.net/upload.asp");
+    EXPECT_EQ(HitURI(), "http://www.example.net/upload.asp");
     EXPECT_EQ(Hit().Status, 500);
     EXPECT_EQ(Hit().Bytes, 12);
     EXPECT_EQ(Hit().Referrer, "");
