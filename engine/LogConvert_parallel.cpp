@@ -772,6 +772,8 @@ bool TParallelParse::Parse(bool& validData) {
         if (!error) sizes[file] = static_cast<std::int64_t>(size);
     }
     const unsigned wanted = Run.Settings.ThreadCountFor(std::accumulate(sizes.begin(), sizes.end(), std::int64_t{0}));
+    // One thread reads the files in order: a plan would only open each of them once more.
+    if (wanted <= 1) return ParseFilesInOrder(Engine, Files, SeveralFiles, validData, Run.BadLineCount);
     Plan(sizes, wanted);
     const unsigned threads = static_cast<unsigned>(std::min<std::size_t>(wanted, Pieces.size()));
     if (threads <= 1) return ParseFilesInOrder(Engine, Files, SeveralFiles, validData, Run.BadLineCount);
