@@ -89,8 +89,12 @@ bool TFileStreamEx::Open(const std::string& fileName) {
         ::close(fd);
         return false;
     }
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    // Read-ahead pays on a file of some size; on a small daily file the hint is one more
+    // system call for nothing.
+    constexpr off_t kSequentialFrom = off_t{1} << 20;
+    if (st.st_size >= kSequentialFrom) ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     fd_ = fd;
+    size_ = static_cast<std::int64_t>(st.st_size);
     lastError_ = 0;
     return true;
 }
@@ -99,18 +103,13 @@ void TFileStreamEx::Close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     position_ = 0;
+    size_ = 0;
     atEnd_ = false;
     pendingCR_ = false;
     carryStart_ = 0;
     carryLength_ = 0;
     buffer_.reset();
     bufferSize_ = 0;
-}
-
-std::int64_t TFileStreamEx::Size() const {
-    struct stat st {};
-    if (fd_ < 0 || ::fstat(fd_, &st) != 0) return 0;
-    return static_cast<std::int64_t>(st.st_size);
 }
 
 void TFileStreamEx::Fail(int error, const char* what) const {
@@ -131,7 +130,9 @@ void TFileStreamEx::Rewind() {
         const ssize_t n = ::pread(fd_, mark, sizeof mark, 0);
         if (n == 3 && mark[0] == 0xEF && mark[1] == 0xBB && mark[2] == 0xBF) start = 3;
     }
-    if (::lseek(fd_, start, SEEK_SET) < 0) Fail(errno, "Could not rewind");
+    // Reads move the file's offset and the position alike, so a reader that has not read
+    // yet is where it should be.
+    if (start != position_ && ::lseek(fd_, start, SEEK_SET) < 0) Fail(errno, "Could not rewind");
     position_ = start;
     atEnd_ = false;
     pendingCR_ = false;
@@ -194,8 +195,8 @@ std::size_t TFileStreamEx::ReadChunk(char* into) {
         }
         if (n == 0) break;
         got += static_cast<std::size_t>(n);
+        position_ += n;
     }
-    position_ += static_cast<std::int64_t>(got);
     return got;
 }
 

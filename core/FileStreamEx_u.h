@@ -70,9 +70,10 @@ public:
     // Throws std::system_error when the file cannot be read.
     std::int64_t LineBound(std::int64_t start, std::int64_t end);
 
-    // Bytes of the file read so far, and the file's current size; for byte-based progress.
+    // Bytes of the file read so far, and the file's size when it was opened; for byte-based
+    // progress.
     std::int64_t Position() const { return position_; }
-    std::int64_t Size() const;
+    std::int64_t Size() const { return size_; }
     std::size_t ChunkSize() const { return chunkSize_; }
 
 private:
@@ -89,7 +90,8 @@ private:
     int fd_ = -1;
     int lastError_ = 0;
     std::string fileName_;
-    std::int64_t position_ = 0;
+    std::int64_t position_ = 0;  // where the file's offset is, too
+    std::int64_t size_ = 0;
     std::int64_t rangeStart_ = 0;
     std::int64_t rangeEnd_ = -1;
     bool atEnd_ = false;
