@@ -127,7 +127,7 @@ void TfmmProgress2::showEvent(QShowEvent* event) {
 }
 
 void TfmmProgress2::Reset() {
-    posted_.reset();
+    posted_ = false;
     pace_.Restart();
     SetInfo({});
     SetPosition(0);
@@ -135,14 +135,18 @@ void TfmmProgress2::Reset() {
     unfittedFrom_ = 0;
 }
 
-void TfmmProgress2::PostProgress(int position, const std::string& text) { posted_ = TPosted{position, text}; }
+void TfmmProgress2::PostProgress(int position, const std::string& text) {
+    posted_ = true;
+    postedPosition_ = position;
+    postedText_.assign(text);
+}
 
 bool TfmmProgress2::CatchUp() {
     if (!pace_.Due()) return false;
     if (posted_) {
-        SetInfo(posted_->Text);
-        SetPosition(posted_->Position);
-        posted_.reset();
+        SetInfo(postedText_);
+        SetPosition(postedPosition_);
+        posted_ = false;
     }
     return true;
 }

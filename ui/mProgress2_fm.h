@@ -9,7 +9,6 @@
 #include <QDialog>
 #include <QIcon>
 #include <functional>
-#include <optional>
 #include <string>
 
 #include "core/DateTime_u.h"
@@ -84,11 +83,11 @@ private:
     QPushButton* buCancel_;
     QIcon ilStep_[kStepImageCount];
     TProgressPace pace_;
-    struct TPosted {
-        int Position = 0;
-        std::string Text;
-    };
-    std::optional<TPosted> posted_;
+    // The last progress posted and not shown yet. A run posts it at every percent of every
+    // file, so the text keeps its room from one post to the next.
+    bool posted_ = false;
+    int postedPosition_ = 0;
+    std::string postedText_;
     bool measured_ = false;  // the texts that size the window were measured
     int unfittedFrom_ = 0;  // the first step the time column was not sized to
 };
