@@ -514,6 +514,18 @@ TEST_F(Mappers, FiltersDecideOnTheCurrentHit) {
     // No spider: an exclude filter on the empty spider name drops the hit.
     EXPECT_TRUE(engine.MatchFilter({ftExclude, fiSpider, "", "", ""}));
 
+    // The agent's classes and the cleaned URL as the tables name them, also for a hit whose
+    // agent repeats the line before's.
+    const std::string line = R"(10.1.2.3 - - [13/Feb/2003:10:00:00 +0000] "GET /shop HTTP/1.0" 200 1 "-" )"
+                             R"("Mozilla/5.0 (X11; Linux i686) Firefox/1.5")";
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(Map(line, lfNCSACombined), TLineResult::Hit);
+        EXPECT_TRUE(engine.MatchFilter({ftInclude, fiBrowser, "", "Firefox", ""}));
+        EXPECT_TRUE(engine.MatchFilter({ftInclude, fiOS, "", "Linux", ""}));
+        EXPECT_FALSE(engine.MatchFilter({ftInclude, fiSpider, "", "Google", ""}));
+        EXPECT_TRUE(engine.MatchFilter({ftInclude, fiURI, "", "/shop/*", ""}));
+    }
+
     profile.Filters.Clear();
     Begin();
     EXPECT_TRUE(passes("10.2.0.1", "/a.gif"));
