@@ -206,9 +206,8 @@ private:
     struct TW3CDataColumns {
         int CIP, Date, Time, Method, URI, Status, Bytes, Referer, Agent, Username;
     };
-    // The texts beside the indices are the tables' own, so that a hit names them without
-    // reading the tables again.
-    // One per distinct text of each worker: indices only, no views of the texts.
+    // One per distinct URL and agent a parser met: table indices only, 16 bytes, since each
+    // worker keeps one for nearly every URL of the log.
     struct TURIClass {
         std::int32_t URIIdx = -1;  // -1: not cleaned yet
         std::int32_t ExtIdx = -1;
